@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What holds for requests and web sockets alike: whom to trust, which proxy to ask, which address to try.
+#include "tests/platform/net/HttpHarness.h"
+#include "tests/platform/net/NamespaceRun.h"
+#include "tests/platform/net/SocketHarness.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <QTemporaryFile>
+
+namespace zofra::test {
+namespace {
+
+/// Opens a web socket over a connection whose head has been read, or is the request itself.
+void openSocket(ServerConnection& connection) {
+    connection.write(upgradeAnswer(connection) + serverFrame(1, "o"));
+    connection.waitForPeerToClose();
+}
+
+LoopbackServer::Handler proxying(std::vector<QByteArray>& heads, const QByteArray& answer) {
+    return [&heads, answer](ServerConnection& connection) {
+        heads.push_back(connection.readUntil("\r\n\r\n"));
+        connection.write(answer);
+        openSocket(connection);
+    };
+}
+
+bool opens(const QUrl& url, const std::optional<QString>& extraAuthorityFile = std::nullopt) {
+    Listener listener(TestSocket(url, extraAuthorityFile));
+    listener.resumeAndListen();
+    return listener.waitForMessages(1);
+}
+
+TEST(TransportRules, ASocketGoesThroughTheProxyByConnect) {
+    std::vector<QByteArray> heads;
+    LoopbackServer proxy(proxying(heads, "HTTP/1.1 200 Connected\r\n\r\n"));
+    ScopedEnvironment environment;
+    environment.set("http_proxy", "http://ann:secret@127.0.0.1:" + QByteArray::number(proxy.port()));
+    EXPECT_TRUE(opens(QUrl(u"ws://radio.example/x"_qs)));
+    ASSERT_EQ(heads.size(), 1U);
+    EXPECT_TRUE(heads[0].startsWith("CONNECT radio.example:80 HTTP/1.1\r\n")) << heads[0].toStdString();
+    EXPECT_TRUE(heads[0].contains("Proxy-Authorization: Basic " + QByteArray("ann:secret").toBase64()));
+}
+
+TEST(TransportRules, ASocketToAHostWithoutProxyIsDirect) {
+    LoopbackServer server(&openSocket);
+    ScopedEnvironment environment;
+    environment.set("http_proxy", "http://127.0.0.1:1");
+    EXPECT_TRUE(opens(QUrl(server.url(u"/x"_qs, u"ws"_qs))));
+}
+
+TEST(TransportRules, AProxyThatRefusesEndsTheSocketAtOnce) {
+    std::vector<QByteArray> heads;
+    LoopbackServer proxy(proxying(heads, "HTTP/1.1 407 Who are you?\r\nContent-Length: 0\r\n\r\n"));
+    ScopedEnvironment environment;
+    environment.set("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()));
+    Listener listener(TestSocket(QUrl(u"ws://radio.example/x"_qs)));
+    listener.resumeAndListen();
+    ASSERT_TRUE(listener.waitForError());
+    EXPECT_TRUE(listener.error->contains(u"407"_qs)) << listener.error->toStdString();
+}
+
+TEST(TransportRules, AnExtraAuthorityMayBeAnIntermediateOne) {
+    TestAuthority root;
+    TestAuthority intermediate(root);
+    const auto identity = intermediate.identityFor(u"IP:127.0.0.1"_qs);
+    LoopbackServer server(serving([](const QByteArray&) { return response(200, "x"); }), identity);
+    LoopbackServer live(&openSocket, identity);
+    CurlHttpSession session(intermediate.certificateFile());
+    EXPECT_TRUE(fetch(session, server.url(u"/"_qs, u"https"_qs)).response);
+    EXPECT_TRUE(opens(QUrl(live.url(u"/"_qs, u"wss"_qs)), intermediate.certificateFile()));
+}
+
+TEST(TransportRules, AnExtraAuthorityThatCannotBeReadIsToldOnceForAll) {
+    TestAuthority authority;
+    LoopbackServer server(serving([](const QByteArray&) { return response(200, "x"); }),
+                          authority.identityFor(u"IP:127.0.0.1"_qs));
+    const auto reason = u"No certificate could be read from /nowhere/ca.pem: No such file or directory"_qs;
+    testing::internal::CaptureStderr();
+    CurlHttpSession session(u"/nowhere/ca.pem"_qs);
+    for (int i = 0; i < 2; ++i) {
+        const auto result = fetch(session, server.url(u"/"_qs, u"https"_qs));
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code, HttpError::Code::secureConnectionFailed);
+        EXPECT_EQ(result.error->localizedDescription, reason);
+    }
+    Listener listener(TestSocket(QUrl(server.url(u"/"_qs, u"wss"_qs)), u"/nowhere/ca.pem"_qs));
+    listener.resumeAndListen();
+    EXPECT_TRUE(listener.waitForError());
+    EXPECT_EQ(listener.error, reason);
+    // Others of this process may have told it before.
+    EXPECT_LE(QByteArray::fromStdString(testing::internal::GetCapturedStderr()).count(reason.toUtf8()), 1);
+}
+
+TEST(InNamespace, DISABLED_SilentAddressesFirst) {
+    LoopbackServer server(serving([](const QByteArray&) { return response(200, "x"); }));
+    LoopbackServer live(&openSocket);
+    const auto port = [](const LoopbackServer& one) { return QString::number(one.port()); };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(opens(QUrl(u"ws://radio.example:"_qs + port(live))));
+    const auto socketTime = clock.restart();
+    CurlHttpSession session;
+    EXPECT_TRUE(fetch(session, u"http://radio.example:"_qs + port(server)).response);
+    const auto requestTime = clock.elapsed();
+    RecordProperty("socket", static_cast<int>(socketTime));
+    RecordProperty("request", static_cast<int>(requestTime));
+    EXPECT_LT(socketTime, 500);
+    EXPECT_LT(requestTime, 500);
+}
+
+TEST(TransportRules, ANameWhoseFirstAddressesAreSilentIsReachedInHalfASecond) {
+    QTemporaryFile hosts;
+    ASSERT_TRUE(hosts.open());
+    hosts.write("2001:db8::2 radio.example\n2001:db8::3 radio.example\n127.0.0.1 radio.example\n");
+    hosts.close();
+    runInNamespace(
+        u"SilentAddressesFirst"_qs,
+        u"mount --bind "_qs + hosts.fileName() +
+            u" /etc/hosts && ip link set lo up && ip link add zofra0 type veth peer name zofra1 && "
+            u"ip -6 addr add 2001:db8::1/64 dev zofra0 nodad && ip link set zofra0 up && ip link set zofra1 "
+            u"up && "
+            u"ip neigh add 2001:db8::2 lladdr 02:00:00:00:00:01 dev zofra0 && "
+            u"ip neigh add 2001:db8::3 lladdr 02:00:00:00:00:01 dev zofra0"_qs);
+}
+
+} // namespace
+} // namespace zofra::test
