@@ -17,31 +17,31 @@ std::optional<QUrl> locationOf(const QStringList& lines) {
                                                QStringLiteral("\r\n\r\n"));
 }
 
-TEST(SsdpLocation, IsTheAddressOfAPlayersAnswer) {
+TEST(SsdpAnswerTest, IsTheAddressOfAPlayersAnswer) {
     EXPECT_EQ(locationOf({status, QStringLiteral("EXT:"), location, target}), test::descriptionUrl(5));
 }
 
-TEST(SsdpLocation, LinesMayEndInAnyWay) {
+TEST(SsdpAnswerTest, LinesMayEndInAnyWay) {
     EXPECT_TRUE(NetworkPlayerProtocol::ssdpLocation(status + u'\n' + location + u'\n' + target));
     EXPECT_TRUE(NetworkPlayerProtocol::ssdpLocation(status + u'\r' + location + u'\r' + target));
     EXPECT_TRUE(
         NetworkPlayerProtocol::ssdpLocation(status + QChar(0x2028) + location + QChar(0x85) + target));
 }
 
-TEST(SsdpLocation, TheStatusLineMustMatchToTheCase) {
+TEST(SsdpAnswerTest, TheStatusLineMustMatchToTheCase) {
     for (const auto* line : {"HTTP/1.1 200 ok", "HTTP/1.0 200 OK", "HTTP/1.1 200", "HTTP/1.1 404 Not Found",
                              "", "NOTIFY * HTTP/1.1", "HTTP/1.1  200 OK"})
         EXPECT_FALSE(locationOf({QString::fromLatin1(line), location, target})) << line;
     EXPECT_TRUE(locationOf({QStringLiteral("  HTTP/1.1 200 OK\t"), location, target})) << "it is trimmed";
 }
 
-TEST(SsdpLocation, NothingIsNothing) {
+TEST(SsdpAnswerTest, NothingIsNothing) {
     EXPECT_FALSE(NetworkPlayerProtocol::ssdpLocation(QString()));
     EXPECT_FALSE(NetworkPlayerProtocol::ssdpLocation(QStringLiteral("\r\n")));
     EXPECT_FALSE(NetworkPlayerProtocol::ssdpLocation(status));
 }
 
-TEST(SsdpLocation, HeaderNamesMatchInAnyCaseAndTrimmed) {
+TEST(SsdpAnswerTest, HeaderNamesMatchInAnyCaseAndTrimmed) {
     for (const auto* name : {"location", "Location", "LOCATION", " \tLocation\t "})
         EXPECT_TRUE(
             locationOf({status, QString::fromLatin1(name) + QStringLiteral(":http://10.0.0.5/"), target}))
@@ -50,7 +50,7 @@ TEST(SsdpLocation, HeaderNamesMatchInAnyCaseAndTrimmed) {
         locationOf({status, location, QStringLiteral("st:urn:schemas-upnp-org:device:ZonePlayer:1")}));
 }
 
-TEST(SsdpLocation, TheSearchTargetMustMatchExactly) {
+TEST(SsdpAnswerTest, TheSearchTargetMustMatchExactly) {
     EXPECT_FALSE(locationOf({status, location}));
     EXPECT_FALSE(locationOf({status, location, QStringLiteral("ST:")}));
     EXPECT_FALSE(
@@ -60,17 +60,17 @@ TEST(SsdpLocation, TheSearchTargetMustMatchExactly) {
     EXPECT_FALSE(locationOf({status, location, QStringLiteral("ST: upnp:rootdevice")}));
 }
 
-TEST(SsdpLocation, ALaterHeaderReplacesAnEarlierOne) {
+TEST(SsdpAnswerTest, ALaterHeaderReplacesAnEarlierOne) {
     EXPECT_EQ(locationOf({status, QStringLiteral("LOCATION: http://10.0.0.4/"), location, target}),
               test::descriptionUrl(5));
     EXPECT_FALSE(locationOf({status, location, QStringLiteral("Location: nonsense"), target}));
 }
 
-TEST(SsdpLocation, LinesWithoutAColonAreSkipped) {
+TEST(SsdpAnswerTest, LinesWithoutAColonAreSkipped) {
     EXPECT_TRUE(locationOf({status, QStringLiteral("nonsense"), location, target}));
 }
 
-TEST(SsdpLocation, TheAddressMustBeHttpWithAHostAndNoUser) {
+TEST(SsdpAnswerTest, TheAddressMustBeHttpWithAHostAndNoUser) {
     for (const auto* text : {"", "ftp://10.0.0.5/", "HTTP://10.0.0.5/", "/xml/device_description.xml",
                              "http://", "http://me@10.0.0.5/", "http://me:secret@10.0.0.5/",
                              "http://:secret@10.0.0.5/", "http://@10.0.0.5/", "http://10.0.0.5:70000/"})
@@ -94,14 +94,14 @@ std::optional<QStringList> capturedHosts(const QString& name) {
     return hosts;
 }
 
-TEST(SsdpLocation, OfCapturedAnswers) {
+TEST(SsdpAnswerTest, OfCapturedAnswers) {
     const auto hosts = capturedHosts(QStringLiteral("two_replies_fw40.http"));
     if (!hosts)
         GTEST_SKIP() << "skipped: no captures";
     EXPECT_EQ(*hosts, (QStringList{QStringLiteral("192.168.7.105"), QStringLiteral("192.168.7.103")}));
 }
 
-TEST(SsdpLocation, OfOnePlayerAtTwoAddresses) {
+TEST(SsdpAnswerTest, OfOnePlayerAtTwoAddresses) {
     const auto hosts = capturedHosts(QStringLiteral("same_usn_two_addresses.http"));
     const auto none = capturedHosts(QStringLiteral("empty.http"));
     if (!hosts || !none)
